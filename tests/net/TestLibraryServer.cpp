@@ -1,0 +1,260 @@
+#include "LibraryFixture.h"
+#include "LibrarySeeder.h"
+#include "LibraryServer.h"
+#include "PdfFiles.h"
+#include "QtModules.h"
+#include "TagsAndSeries.h"
+#include "TestEnvironment.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTcpSocket>
+
+namespace {
+struct Reply
+{
+    int status = 0;
+    QByteArray body;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QHash<QByteArray, QByteArray> headers;
+};
+} // namespace
+
+// The shared library over real HTTP on loopback: feeds, downloads, covers, the web page, and
+// what it refuses.
+class TestLibraryServer : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void feeds_leadEverywhere_andEveryDownloadIsTheStoredFile();
+    void ranges_passwords_unknownIdsAndPathTricks();
+    void webPage_inABrowser_listsTheBooks_andDownloads();
+    void stopping_closesThePort();
+
+private:
+    Reply get(const QString& path, const QByteArray& password = "secret", const QByteArray& range = QByteArray());
+    QString url(const QString& path) const { return QString("http://127.0.0.1:%1%2").arg(server->port()).arg(path); }
+
+    std::unique_ptr<LibraryFixture> library;
+    std::unique_ptr<LibraryServer> server;
+    QNetworkAccessManager network;
+    QHash<QString, QString> md5OfFile; // file name -> MD5 of its bytes
+};
+
+void TestLibraryServer::init()
+{
+    library = std::make_unique<LibraryFixture>();
+    LibrarySeeder seeder(library->dataDir(), library->filesDir());
+    // 60 books: two pages of a feed. The first has a real PDF, a cover, a tag and a series.
+    const int first = seeder.addBook({.title = "Ünïcode Title \"quoted\"",
+                                      .authors = {"Ann Archer"},
+                                      .description = "Words & more",
+                                      .fileNames = {"Ünïcode book.pdf", "extra.epub"},
+                                      .coverColor = QColor(Qt::red)});
+    QVERIFY(PdfFiles::writeTextPages(library->filesDir() + "Ünïcode book.pdf", {"One page", "Two pages"}));
+    TagsAndSeries shelving;
+    shelving.tags = {"classics"};
+    shelving.series = "Cycle";
+    shelving.number = 1;
+    QVERIFY(shelving.write(first));
+    for (int n = 2; n <= 60; ++n) {
+        seeder.addBook({.title = QString("Book %1").arg(n, 2, 10, QChar('0')),
+                        .authors = {"Ben Brook"},
+                        .fileNames = {QString("book%1.txt").arg(n)}});
+    }
+    md5OfFile.clear();
+    for (const QFileInfo& file : QDir(library->filesDir()).entryInfoList(QDir::Files)) {
+        QFile bytes(file.absoluteFilePath());
+        QVERIFY(bytes.open(QIODevice::ReadOnly));
+        md5OfFile.insert(file.fileName(), QCryptographicHash::hash(bytes.readAll(), QCryptographicHash::Md5).toHex());
+    }
+    server = std::make_unique<LibraryServer>(library->library());
+    QString problem;
+    QVERIFY2(server->start(0, "secret", &problem), qPrintable(problem));
+}
+
+void TestLibraryServer::cleanup()
+{
+    server.reset();
+    library.reset();
+}
+
+Reply TestLibraryServer::get(const QString& path, const QByteArray& password, const QByteArray& range)
+{
+    QNetworkRequest request{QUrl(url(path))};
+    if (!password.isEmpty()) {
+        request.setRawHeader("Authorization", "Basic " + ("reader:" + password).toBase64());
+    }
+    if (!range.isEmpty()) {
+        request.setRawHeader("Range", range);
+    }
+    QNetworkReply* reply = network.get(request);
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    if (!reply->isFinished()) {
+        finished.wait(10000);
+    }
+    Reply result;
+    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    result.body = reply->readAll();
+    result.error = reply->error();
+    for (const auto& [name, value] : reply->rawHeaderPairs()) {
+        result.headers.insert(name.toLower(), value);
+    }
+    reply->deleteLater();
+    return result;
+}
+
+void TestLibraryServer::feeds_leadEverywhere_andEveryDownloadIsTheStoredFile()
+{
+    // Walks every feed from the root, follows every link, and fetches every file and cover.
+    QStringList toVisit = {"/opds"};
+    QSet<QString> visited;
+    QSet<QString> downloads;
+    QSet<QString> rels;
+    while (!toVisit.isEmpty()) {
+        const QString path = toVisit.takeFirst();
+        if (visited.contains(path)) {
+            continue;
+        }
+        visited.insert(path);
+        const Reply feed = get(path);
+        QVERIFY2(feed.status == 200, qPrintable(path));
+        QVERIFY2(feed.headers.value("content-type").startsWith("application/atom+xml;profile=opds-catalog"),
+                 qPrintable(path));
+        QXmlStreamReader xml(feed.body);
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("link")) {
+                const QString rel = xml.attributes().value("rel").toString();
+                const QString href = xml.attributes().value("href").toString();
+                const QString type = xml.attributes().value("type").toString();
+                rels.insert(rel);
+                if (rel == "http://opds-spec.org/acquisition") {
+                    downloads.insert(href + "|" + xml.attributes().value("title").toString() + "|" + type + "|" +
+                                     xml.attributes().value("length").toString());
+                } else if (type.startsWith("application/atom+xml")) {
+                    toVisit << href;
+                } else if (type == "image/jpeg") {
+                    const Reply image = get(href);
+                    QCOMPARE(image.status, 200);
+                    QVERIFY(!QImage::fromData(image.body, "JPG").isNull());
+                }
+            }
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(path + ": " + xml.errorString()));
+    }
+    for (const char* rel : {"self", "start", "search", "subsection", "next", "previous", "first", "last",
+                            "http://opds-spec.org/image", "http://opds-spec.org/image/thumbnail"}) {
+        QVERIFY2(rels.contains(rel), rel);
+    }
+    QVERIFY(visited.contains("/opds/tag/classics") && visited.contains("/opds/series/Cycle"));
+    QCOMPARE(downloads.size(), 61);
+    for (const QString& download : std::as_const(downloads)) {
+        const QStringList parts = download.split('|');
+        const Reply file = get(parts.at(0));
+        QCOMPARE(file.status, 200);
+        QCOMPARE(QString(QCryptographicHash::hash(file.body, QCryptographicHash::Md5).toHex()),
+                 md5OfFile.value(parts.at(1)));
+        QCOMPARE(file.headers.value("content-length").toLongLong(), file.body.size());
+        QCOMPARE(parts.at(3).toLongLong(), QFileInfo(library->filesDir() + parts.at(1)).size());
+        QVERIFY(!file.headers.value("etag").isEmpty() && !file.headers.value("last-modified").isEmpty());
+        if (parts.at(1) == "Ünïcode book.pdf") {
+            QCOMPARE(parts.at(2), QString("application/pdf"));
+            QCOMPARE(file.headers.value("content-disposition"),
+                     QByteArray("attachment; filename=\"_n_code book.pdf\"; "
+                                "filename*=UTF-8''%C3%9Cn%C3%AFcode%20book.pdf"));
+        }
+    }
+    // A search in both scopes, and the description of it.
+    QVERIFY(get("/opds/search?q=Book%2007").body.contains("<title>Book 07</title>"));
+    QVERIFY(get("/opds/search?q=Archer&scope=everything").body.contains("<title>Ünïcode Title"));
+    QVERIFY(!get("/opds/search?q=Archer").body.contains("<title>Ünïcode Title"));
+    QVERIFY(get("/opensearch.xml").body.contains("template=\"/opds/search?q={searchTerms}\""));
+}
+
+void TestLibraryServer::ranges_passwords_unknownIdsAndPathTricks()
+{
+    QFile pdf(library->filesDir() + "Ünïcode book.pdf");
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    const Reply whole = get("/file/1");
+    QCOMPARE(whole.body, bytes);
+    const Reply slice = get("/file/1", "secret", "bytes=5-9");
+    QCOMPARE(slice.status, 206);
+    QCOMPARE(slice.body, bytes.mid(5, 5));
+    QCOMPARE(slice.headers.value("content-range"), QString("bytes 5-9/%1").arg(bytes.size()).toLatin1());
+    QCOMPARE(get("/file/1", "secret", "bytes=-4").body, bytes.right(4));
+    QCOMPARE(get("/file/1", "secret", QString("bytes=%1-").arg(bytes.size() - 3).toLatin1()).body, bytes.right(3));
+    QCOMPARE(get("/file/1", "secret", QString("bytes=%1-").arg(bytes.size()).toLatin1()).status, 416);
+
+    // Every route needs the password, covers too.
+    for (const QString path : {"/", "/opds", "/file/1", "/cover/1", "/thumbnail/1"}) {
+        QCOMPARE(get(path, QByteArray()).status, 401);
+        QCOMPARE(get(path, "wrong").status, 401);
+    }
+    // Ids the library does not have, and paths that try to leave it, sent as they are.
+    for (const QByteArray path : {"/file/9999", "/cover/9999", "/file/..%2F..%2Fetc%2Fpasswd", "/file/1/../2",
+                                  "/../etc/passwd", "/file/-1", "/opds/author/abc", "/etc/passwd"}) {
+        QTcpSocket raw;
+        QSignalSpy answered(&raw, &QTcpSocket::readyRead);
+        raw.connectToHost(QHostAddress::LocalHost, server->port());
+        raw.write("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Basic " +
+                  QByteArray("reader:secret").toBase64() + "\r\nConnection: close\r\n\r\n");
+        QVERIFY(answered.wait(5000));
+        const QByteArray answer = raw.readAll();
+        QVERIFY2(answer.startsWith("HTTP/1.1 404"), path + " " + answer.left(40));
+    }
+    // A client that keeps guessing waits, whatever it sends then.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        get("/opds", "guess");
+    }
+    QCOMPARE(get("/opds", "secret").status, 429);
+}
+
+void TestLibraryServer::webPage_inABrowser_listsTheBooks_andDownloads()
+{
+    const Reply page = get("/?page=2");
+    QCOMPARE(page.status, 200);
+    QVERIFY(page.body.contains("Page 2 of 2"));
+    const QString chromium = QStandardPaths::findExecutable("chromium");
+    if (chromium.isEmpty()) {
+        QSKIP("chromium is not installed");
+    }
+    QProcess browser;
+    browser.start(chromium, {"--headless", "--no-sandbox", "--disable-gpu", "--dump-dom",
+                             "--user-data-dir=" + QDir::homePath() + "/chromium",
+                             QString("http://reader:secret@127.0.0.1:%1/?q=Book").arg(server->port())});
+    QVERIFY(browser.waitForStarted());
+    while (!browser.waitForFinished(50)) {
+        QCoreApplication::processEvents(); // the server answers on this thread
+    }
+    const QString dom = QString::fromUtf8(browser.readAllStandardOutput());
+    QVERIFY2(dom.count("class=\"book\"") == 50, qPrintable(dom.left(400)));
+    static const QRegularExpression link("href=\"(/file/\\d+)\"");
+    const QRegularExpressionMatch download = link.match(dom);
+    QVERIFY(download.hasMatch());
+    const Reply file = get(download.captured(1));
+    QCOMPARE(file.status, 200);
+    QVERIFY(md5OfFile.values().contains(QCryptographicHash::hash(file.body, QCryptographicHash::Md5).toHex()));
+}
+
+void TestLibraryServer::stopping_closesThePort()
+{
+    const quint16 port = server->port();
+    server->stop();
+    QVERIFY(!server->isRunning());
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(!socket.waitForConnected(2000));
+    QVERIFY(LibraryServer::isLocalNetwork(QHostAddress("192.168.1.20")));
+    QVERIFY(LibraryServer::isLocalNetwork(QHostAddress("172.20.0.1")));
+    QVERIFY(LibraryServer::isLocalNetwork(QHostAddress("fe80::1")));
+    QVERIFY(!LibraryServer::isLocalNetwork(QHostAddress("8.8.8.8")));
+    QVERIFY(!LibraryServer::isLocalNetwork(QHostAddress("172.32.0.1")));
+    QVERIFY(!LibraryServer::isLocalNetwork(QHostAddress("2001:db8::1")));
+}
+
+LIRENTA_TEST_MAIN(TestLibraryServer)
+#include "TestLibraryServer.moc"
