@@ -1,16 +1,19 @@
 // Starts the main window on a seeded demonstration library, selects a book, writes a note
 // and saves a picture of the window into the folder given as the first argument.
+#include "ConfigDialog.h"
+#include "ContentIndexer.h"
 #include "DataDirectories.h"
 #include "DemoLibrary.h"
 #include "ItemViews.h"
 #include "LibraryDatabase.h"
 #include "LibrarySeeder.h"
+#include "LibrarySettings.h"
 #include "MainWindow.h"
-#include "ContentIndexer.h"
 #include "PdfFiles.h"
 #include "PdfReader.h"
 #include "Prompt.h"
 #include "RichTextEditor.h"
+#include "SharingPage.h"
 #include "TagsAndSeries.h"
 #include "TestEnvironment.h"
 #include "WebBrowser.h"
@@ -19,11 +22,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QScrollBar>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -244,5 +249,28 @@ int main(int argc, char** argv)
     browser->openUrl(QUrl::fromLocalFile(page).toString());
     QTest::qWait(2500);
     window.grab().save(out + "/mainwindow-browser.png");
+
+    // Sharing: its page in Preferences, and the library's web page as a phone's browser shows it.
+    LibrarySettings sharing;
+    sharing.setSharingPort(18580);
+    sharing.setSharingPassword("shelf-reader");
+    {
+        ConfigDialog dialog(&window);
+        auto* page = new SharingPage(&dialog);
+        dialog.addPage(page, QIcon(":/icons/icons/48x48/sharing.png"), "Sharing");
+        dialog.resize(700, 520);
+        dialog.show();
+        page->findChild<QCheckBox*>("shareCheck")->setChecked(true);
+        QTest::qWait(300);
+        dialog.grab().save(out + "/preferences-sharing.png");
+    }
+    QProcess chromium;
+    chromium.start("chromium",
+                   {"--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars", "--window-size=412,860",
+                    "--screenshot=" + out + "/sharing-webpage.png", "--user-data-dir=" + QDir::homePath() + "/chromium",
+                    "http://reader:shelf-reader@127.0.0.1:18580/"});
+    while (chromium.state() != QProcess::NotRunning) {
+        QTest::qWait(50); // the window's thread answers the browser
+    }
     return 0;
 }
